@@ -1,0 +1,8 @@
+#include <stdio.h>
+
+#include "launch_sequence.h"
+
+int main()
+{
+    return launch_installation(stdout);
+}

@@ -1,0 +1,113 @@
+// The launcher's platform on Windows: the only file that speaks to the Windows API.
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "platform.h"
+
+char* obtain_area(size_t size)
+{
+    return static_cast<char*>(calloc(size, 1));
+}
+
+void release_area(char* area)
+{
+    free(area);
+}
+
+int is_cdrom_drive(const char* root)
+{
+    return GetDriveTypeA(root) == DRIVE_CDROM;
+}
+
+int read_current_directory(char* area, size_t capacity)
+{
+    // Too small an area makes GetCurrentDirectoryA give the size it needs instead.
+    DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(capacity), area);
+    if (length == 0 || length >= capacity)
+        return -1;
+    return 0;
+}
+
+int enter_directory(const char* path)
+{
+    if (!SetCurrentDirectoryA(path))
+        return -1;
+
+    // Programs started from here find each drive's current directory in an environment
+    // entry "=X:", which SetCurrentDirectoryA does not write (nor does every C runtime's chdir).
+    char current[MAX_PATH];
+    DWORD length = GetCurrentDirectoryA(sizeof current, current);
+    if (length == 0 || length >= sizeof current || current[1] != ':')
+        return 0;
+    char letter = current[0];
+    if (letter >= 'a' && letter <= 'z')
+        letter = static_cast<char>(letter - 'a' + 'A');
+    char name[] = {'=', letter, ':', '\0'};
+    SetEnvironmentVariableA(name, current);
+    return 0;
+}
+
+intptr_t find_entry(const char* name)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(name, &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return -1;
+    return reinterpret_cast<intptr_t>(search);
+}
+
+void close_search(intptr_t search)
+{
+    FindClose(reinterpret_cast<HANDLE>(search));
+}
+
+unsigned quiet_critical_errors()
+{
+    const UINT quiet = SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX;
+    // SetErrorMode is the only way to read the mode before Vista; keep what was set besides.
+    UINT previous = SetErrorMode(quiet);
+    SetErrorMode(previous | quiet);
+    return previous;
+}
+
+void restore_error_mode(unsigned mode)
+{
+    SetErrorMode(mode);
+}
+
+void flush_all_output()
+{
+    fflush(nullptr);
+}
+
+void pause_milliseconds(unsigned milliseconds)
+{
+    Sleep(milliseconds);
+}
+
+int start_process(const char* program, char* command_line, started_process* started)
+{
+    static char title[] = "Process";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.lpTitle = title;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA(program, command_line, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                        nullptr, nullptr, &startup, &info))
+        return -1;
+    started->process = reinterpret_cast<intptr_t>(info.hProcess);
+    started->thread = reinterpret_cast<intptr_t>(info.hThread);
+    return 0;
+}
+
+void wait_and_release(started_process started)
+{
+    WaitForSingleObject(reinterpret_cast<HANDLE>(started.process), INFINITE);
+    CloseHandle(reinterpret_cast<HANDLE>(started.process));
+    CloseHandle(reinterpret_cast<HANDLE>(started.thread));
+}

@@ -1,0 +1,165 @@
+#include "fake_platform.h"
+
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform.h"
+
+fake_world world;
+
+namespace {
+
+const unsigned quiet_mode = 0x8001; // what the Win32 seam sets: fail critical errors, no open-file box
+
+fake_drive* drive_of(const std::string& path)
+{
+    if (path.size() < 2 || path[1] != ':' || !isalpha(static_cast<unsigned char>(path[0])))
+        return nullptr;
+    return &world.drives[toupper(static_cast<unsigned char>(path[0])) - 'A'];
+}
+
+bool same_name(const std::string& a, const std::string& b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+} // namespace
+
+fake_drive& drive(char letter)
+{
+    return world.drives[letter - 'A'];
+}
+
+void reset_world()
+{
+    if (world.output)
+        fclose(world.output);
+    free(world.output_text);
+    world = fake_world();
+    world.output = open_memstream(&world.output_text, &world.output_size);
+}
+
+std::string output_written()
+{
+    fflush(world.output);
+    return std::string(world.output_text, world.output_size);
+}
+
+char* obtain_area(size_t size)
+{
+    world.calls.push_back("obtain " + std::to_string(size));
+    if (!world.areas_available)
+        return nullptr;
+    ++world.areas_held;
+    return static_cast<char*>(calloc(size, 1));
+}
+
+void release_area(char* area)
+{
+    world.calls.push_back(area ? "release" : "release nothing");
+    if (area)
+        --world.areas_held;
+    free(area);
+}
+
+int is_cdrom_drive(const char* root)
+{
+    world.calls.push_back(std::string("type ") + root);
+    world.letters_asked += root[0];
+    fake_drive* asked = drive_of(root);
+    return asked && asked->kind == drive_kind::cdrom;
+}
+
+int read_current_directory(char* area, size_t capacity)
+{
+    world.calls.push_back("read directory");
+    const std::string& current = world.current_directory;
+    if (current.size() + 1 > capacity)
+        return -1;
+    memcpy(area, current.c_str(), current.size() + 1);
+    return 0;
+}
+
+int enter_directory(const char* path)
+{
+    world.calls.push_back(std::string("enter ") + path +
+                          (world.error_mode == quiet_mode ? " quietly" : ""));
+    fake_drive* entered = drive_of(path);
+    if (!entered || entered->kind == drive_kind::none || !entered->enterable)
+        return -1;
+    world.current_directory = path;
+    return 0;
+}
+
+intptr_t find_entry(const char* name)
+{
+    world.calls.push_back(std::string("find ") + name +
+                          (world.error_mode == quiet_mode ? " quietly" : ""));
+    fake_drive* searched = drive_of(world.current_directory);
+    if (!searched)
+        return -1;
+    for (const auto& entry : searched->root_entries) {
+        if (same_name(entry.first, name)) {
+            ++world.open_searches;
+            return 100 + world.open_searches;
+        }
+    }
+    return -1;
+}
+
+void close_search(intptr_t search)
+{
+    world.calls.push_back("close search");
+    if (search == -1)
+        return;
+    --world.open_searches;
+}
+
+unsigned quiet_critical_errors()
+{
+    unsigned previous = world.error_mode;
+    world.error_mode = quiet_mode;
+    return previous;
+}
+
+void restore_error_mode(unsigned mode)
+{
+    world.error_mode = mode;
+}
+
+void flush_all_output()
+{
+    world.calls.push_back("flush");
+    fflush(world.output);
+}
+
+void pause_milliseconds(unsigned milliseconds)
+{
+    world.calls.push_back("pause " + std::to_string(milliseconds));
+}
+
+int start_process(const char* program, char* command_line, started_process* started)
+{
+    world.calls.push_back(std::string("start ") + program);
+    world.starts.push_back({program, command_line, world.current_directory, world.error_mode,
+                            std::string(world.output_text, world.output_size)});
+    fake_drive* holder = drive_of(program);
+    std::string file = strlen(program) > 3 ? program + 3 : "";
+    bool present = false;
+    if (holder) {
+        for (const auto& entry : holder->root_entries)
+            present = present || (!entry.second && same_name(entry.first, file));
+    }
+    if (!present || holder->start == start_outcome::fails)
+        return -1;
+    started->process = 7;
+    started->thread = 8;
+    return 0;
+}
+
+void wait_and_release(started_process started)
+{
+    world.calls.push_back(started.process == 7 && started.thread == 8 ? "wait and release"
+                                                                        : "wait on a stranger");
+}
