@@ -37,9 +37,18 @@ struct started_process {
     intptr_t thread;
 };
 
-// 0 with `started` filled when `program` is running with `command_line`,
-// sharing the launcher's console, environment and current directory; -1 when it can't be.
+// start_process's result for a program that asks for administrator rights, which
+// Windows since Vista refuses to start this way.
+const int start_needs_elevation = -2;
+
+// 0 with `started` filled when `program` is running with `command_line`, sharing the
+// launcher's console, environment and current directory; start_needs_elevation; or -1.
 int start_process(const char* program, char* command_line, started_process* started);
+
+// 0 with `started` filled once the shell has started `program` as administrator, with
+// `parameters` in `directory`; -1 when it has not, as when the user refuses consent.
+int start_elevated(const char* program, const char* parameters, const char* directory,
+                   started_process* started);
 
 // Blocks until the process has ended, then releases its handles.
 void wait_and_release(started_process started);

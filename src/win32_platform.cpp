@@ -3,8 +3,16 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "platform.h"
+
+namespace {
+
+// ERROR_ELEVATION_REQUIRED, which the toolchain's headers for Windows XP do not know.
+const DWORD error_elevation_required = 740;
+
+} // namespace
 
 char* obtain_area(size_t size)
 {
@@ -99,9 +107,45 @@ int start_process(const char* program, char* command_line, started_process* star
     PROCESS_INFORMATION info = {};
     if (!CreateProcessA(program, command_line, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &info))
-        return -1;
+        return GetLastError() == error_elevation_required ? start_needs_elevation : -1;
     started->process = reinterpret_cast<intptr_t>(info.hProcess);
     started->thread = reinterpret_cast<intptr_t>(info.hThread);
+    return 0;
+}
+
+int start_elevated(const char* program, const char* parameters, const char* directory,
+                   started_process* started)
+{
+    // The shell is loaded from the system folder only when an installer needs it, so that an
+    // ordinary run maps no more than KERNEL32 and msvcrt. It stays loaded: what the shell
+    // starts may still depend on it.
+    const char shell_name[] = "\\shell32.dll";
+    char shell_path[MAX_PATH];
+    UINT length = GetSystemDirectoryA(shell_path, sizeof shell_path);
+    if (length == 0 || length + sizeof shell_name > sizeof shell_path)
+        return -1;
+    memcpy(shell_path + length, shell_name, sizeof shell_name);
+    HMODULE shell = LoadLibraryA(shell_path);
+    if (!shell)
+        return -1;
+    typedef BOOL(WINAPI * shell_execute_ex)(SHELLEXECUTEINFOA*);
+    shell_execute_ex execute = reinterpret_cast<shell_execute_ex>(
+        reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteExA")));
+    if (!execute)
+        return -1;
+
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpVerb = "runas";
+    info.lpFile = program;
+    info.lpParameters = parameters;
+    info.lpDirectory = directory;
+    info.nShow = SW_SHOWNORMAL;
+    if (!execute(&info))
+        return -1;
+    started->process = reinterpret_cast<intptr_t>(info.hProcess);
+    started->thread = 0; // the shell keeps the thread to itself
     return 0;
 }
 
@@ -109,5 +153,6 @@ void wait_and_release(started_process started)
 {
     WaitForSingleObject(reinterpret_cast<HANDLE>(started.process), INFINITE);
     CloseHandle(reinterpret_cast<HANDLE>(started.process));
-    CloseHandle(reinterpret_cast<HANDLE>(started.thread));
+    if (started.thread != 0)
+        CloseHandle(reinterpret_cast<HANDLE>(started.thread));
 }

@@ -139,27 +139,56 @@ void pause_milliseconds(unsigned milliseconds)
     world.calls.push_back("pause " + std::to_string(milliseconds));
 }
 
+namespace {
+
+// The drive at the root of `program`, when the file is there to be started.
+fake_drive* holder_of(const char* program)
+{
+    fake_drive* holder = drive_of(program);
+    if (!holder || strlen(program) <= 3)
+        return nullptr;
+    for (const auto& entry : holder->root_entries) {
+        if (!entry.second && same_name(entry.first, program + 3))
+            return holder;
+    }
+    return nullptr;
+}
+
+const started_process running = {7, 8};
+
+} // namespace
+
 int start_process(const char* program, char* command_line, started_process* started)
 {
     world.calls.push_back(std::string("start ") + program);
-    world.starts.push_back({program, command_line, world.current_directory, world.error_mode,
+    world.starts.push_back({false, program, command_line, world.current_directory, world.error_mode,
                             std::string(world.output_text, world.output_size)});
-    fake_drive* holder = drive_of(program);
-    std::string file = strlen(program) > 3 ? program + 3 : "";
-    bool present = false;
-    if (holder) {
-        for (const auto& entry : holder->root_entries)
-            present = present || (!entry.second && same_name(entry.first, file));
-    }
-    if (!present || holder->start == start_outcome::fails)
+    fake_drive* holder = holder_of(program);
+    if (!holder || holder->start == start_outcome::fails)
         return -1;
-    started->process = 7;
-    started->thread = 8;
+    if (holder->start == start_outcome::needs_elevation)
+        return start_needs_elevation;
+    *started = running;
+    return 0;
+}
+
+int start_elevated(const char* program, const char* parameters, const char* directory,
+                   started_process* started)
+{
+    world.calls.push_back(std::string("start as administrator ") + program);
+    world.starts.push_back({true, program, parameters, directory, world.error_mode,
+                            std::string(world.output_text, world.output_size)});
+    fake_drive* holder = holder_of(program);
+    if (!holder || !holder->consents)
+        return -1;
+    started->process = running.process;
+    started->thread = 0;
     return 0;
 }
 
 void wait_and_release(started_process started)
 {
-    world.calls.push_back(started.process == 7 && started.thread == 8 ? "wait and release"
-                                                                        : "wait on a stranger");
+    bool known = started.process == running.process &&
+                 (started.thread == running.thread || started.thread == 0);
+    world.calls.push_back(known ? "wait and release" : "wait on a stranger");
 }

@@ -9,18 +9,20 @@
 #include <vector>
 
 enum class drive_kind { none, hard_disk, network, cdrom };
-enum class start_outcome { starts, fails };
+enum class start_outcome { starts, fails, needs_elevation };
 
 struct fake_drive {
     drive_kind kind = drive_kind::none;
     bool enterable = true;                   // false: a CD-ROM drive without a disc
     std::map<std::string, bool> root_entries; // name as on the disc -> is a directory
     start_outcome start = start_outcome::starts;
+    bool consents = true; // the user's answer when the program asks to run as administrator
 };
 
 struct fake_start {
+    bool elevated;
     std::string program;
-    std::string command_line;
+    std::string command_line; // for an elevated start, the parameters
     std::string directory;    // the current directory the process inherits
     unsigned error_mode;      // the error mode the process inherits
     std::string output_before; // what the system had been handed of the output by then

@@ -43,6 +43,14 @@ fake_drive cdrom_that_cannot_start()
     return made;
 }
 
+fake_drive cdrom_needing_elevation(bool consents)
+{
+    fake_drive made = cdrom(installer);
+    made.start = start_outcome::needs_elevation;
+    made.consents = consents;
+    return made;
+}
+
 fake_drive network_share(root_entries entries)
 {
     fake_drive made = hard_disk(std::move(entries));
@@ -151,13 +159,30 @@ std::vector<scenario> scenarios()
           "H:\\setup.exe | setup -aH:\\ -fF:\\\\setup.ins | H:\\"},
          "ABCDEFGH",
          0},
+        {"an installer asking for administrator rights is started again through the shell",
+         {{'D', cdrom_needing_elevation(true)}, {'E', cdrom(installer)}},
+         "C:\\INSTALL",
+         {"Cd-Rom detecte D:\\", "operation terminee"},
+         {"D:\\setup.exe | setup -aD:\\ -fC:\\INSTALL\\setup.ins | D:\\",
+          "as administrator D:\\setup.exe | -aD:\\ -fC:\\INSTALL\\setup.ins | D:\\"},
+         "ABCD",
+         0},
+        {"a refused consent is silent and the scan goes on",
+         {{'D', cdrom_needing_elevation(false)}, {'E', cdrom(installer)}},
+         "C:\\INSTALL",
+         {"Cd-Rom detecte D:\\", "Cd-Rom detecte E:\\", "operation terminee"},
+         {"D:\\setup.exe | setup -aD:\\ -fC:\\INSTALL\\setup.ins | D:\\",
+          "as administrator D:\\setup.exe | -aD:\\ -fC:\\INSTALL\\setup.ins | D:\\",
+          "E:\\setup.exe | setup -aE:\\ -fD:\\\\setup.ins | E:\\"},
+         "ABCDE",
+         0},
     };
 }
 
 // What every run owes, whatever the drives: searches closed, areas given back, the installer
 // started with the error mode the launcher had and after all earlier output reached the system,
 // and the two-second pause as the last thing before the release.
-void expect_sound_run(const std::string& output)
+void expect_sound_run(const std::string& output, int exit_status)
 {
     EXPECT_EQ(world.open_searches, 0);
     EXPECT_EQ(world.areas_held, 0);
@@ -180,9 +205,13 @@ void expect_sound_run(const std::string& output)
     std::vector<std::string> tail(world.calls.end() - 3, world.calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"pause 2000", "release", "release"}));
     size_t pauses = 0;
-    for (const std::string& call : world.calls)
+    size_t waits = 0;
+    for (const std::string& call : world.calls) {
         pauses += call.rfind("pause", 0) == 0;
+        waits += call == "wait and release";
+    }
     EXPECT_EQ(pauses, 1u);
+    EXPECT_EQ(waits, exit_status == 0 ? 1u : 0u) << "only the installer that started is waited for";
 }
 
 int run_launcher(const std::vector<std::pair<char, fake_drive>>& drives,
@@ -199,7 +228,8 @@ std::vector<std::string> starts_made()
 {
     std::vector<std::string> made;
     for (const fake_start& start : world.starts)
-        made.push_back(start.program + " | " + start.command_line + " | " + start.directory);
+        made.push_back((start.elevated ? "as administrator " : "") + start.program + " | " +
+                       start.command_line + " | " + start.directory);
     return made;
 }
 
@@ -213,7 +243,7 @@ TEST(LaunchSequence, Scenarios)
         EXPECT_EQ(starts_made(), row.started);
         EXPECT_EQ(world.letters_asked, row.letters_asked);
         EXPECT_EQ(status, row.exit_status);
-        expect_sound_run(output);
+        expect_sound_run(output, row.exit_status);
     }
 }
 
@@ -227,7 +257,7 @@ TEST(LaunchSequence, DeepStartDirectoriesStillLaunchWithTheWholeCommandLine)
         ASSERT_EQ(world.starts.size(), 1u);
         EXPECT_EQ(world.starts[0].command_line, "setup -aD:\\ -f" + start_directory + "\\setup.ins");
         EXPECT_EQ(world.starts[0].command_line.size(), 24 + length);
-        expect_sound_run(output_written());
+        expect_sound_run(output_written(), 0);
     }
 }
 

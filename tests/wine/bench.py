@@ -300,10 +300,76 @@ def run_case(name, build):
     return 0
 
 
+SUPPORTED_OS = ["e2011457-1546-43c5-a5fe-008deee3d3f0",  # Vista
+                "35138b9a-5d96-4fbd-8e2d-a2440225f93a",  # 7
+                "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",  # 8
+                "1f676c76-80e1-4239-95bb-83d0f6d0da78",  # 8.1
+                "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"]  # 10 and 11
+
+
+def run_probe(build, name, drives, *arguments):
+    """Runs win32_probe.exe from D:\ in a prefix of its own; gives its output and what the
+    stand-in recorded."""
+    work = build / "wine" / "cases" / name
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    case = Case(drives=drives, output=[])
+    prefix, _ = set_up(case, build, work)
+    shutil.copyfile(build / "win32_probe.exe", prefix / "drive_c" / "win32_probe.exe")
+    env = wine_environment(prefix)
+    env.update(STAND_IN_RECORD="C:\\stand-in-record.txt", STAND_IN_INHERITED="from the bench",
+               STAND_IN_SLEEP_MS=str(STAND_IN_SLEEP_MS))
+    probe = subprocess.run(["wine", "C:\\win32_probe.exe"] + list(arguments), cwd=work / "disc_d", env=env,
+                           stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    runs = read_runs(prefix / "drive_c" / "stand-in-record.txt")
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
+    return probe.stdout.decode("ascii", "replace"), runs
+
+
+def manifest_embedded(build):
+    manifest, _ = run_probe(build, "manifest_embedded", {"d": installer_disc()},
+                            "manifest", "C:\\INSTALL\\cdlaunch.exe")
+    faults = []
+    if 'requestedExecutionLevel level="asInvoker"' not in manifest:
+        faults.append("no asInvoker execution level")
+    faults += ["no supportedOS " + guid for guid in SUPPORTED_OS if "{%s}" % guid not in manifest]
+    return faults + ([manifest] if faults else [])
+
+
+def elevated_start_waits(build):
+    output, runs = run_probe(build, "elevated_start_waits", {"d": installer_disc()},
+                             "elevated", "D:\\setup.exe", "-aD:\\ -fC:\\INSTALL\\setup.ins")
+    expected = {"module": "D:\\setup.exe", "command_line": '"D:\\setup.exe" -aD:\\ -fC:\\INSTALL\\setup.ins',
+                "directory": "D:\\"}
+    faults = []
+    # The stand-in records only after its pause, so a record in place proves the wait.
+    if output.strip() != "started and ended" or len(runs) != 1:
+        faults.append("probe said %r, stand-in ran %d times" % (output, len(runs)))
+    elif any(runs[0].get(key) != value for key, value in expected.items()):
+        faults.append("the shell started\n  %r\nexpected\n  %r" % (runs[0], expected))
+    return faults
+
+
+# Pieces of the Windows platform that no drive layout reaches: Wine starts a program that
+# asks for administrator rights without complaint, so the shell's start is run directly.
+PROBES = {"manifest_embedded": manifest_embedded, "elevated_start_waits": elevated_start_waits}
+
+
+def run_probe_case(name, build):
+    faults = PROBES[name](build)
+    if faults:
+        print("case %s failed:\n%s" % (name, "\n".join(faults)))
+        return 1
+    print("case %s passed" % name)
+    return 0
+
+
 def main(argv):
     if argv[1:2] == ["list"]:
-        print(";".join(CASES))
+        print(";".join(list(CASES) + list(PROBES)))
         return 0
+    if argv[1:2] == ["case"] and len(argv) == 4 and argv[2] in PROBES:
+        return run_probe_case(argv[2], Path(argv[3]).resolve())
     if argv[1:2] == ["prefix"] and len(argv) == 3:
         return make_prefix(Path(argv[2]).resolve())
     if argv[1:2] == ["case"] and len(argv) == 4 and argv[2] in CASES:

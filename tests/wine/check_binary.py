@@ -6,6 +6,7 @@ import re
 import subprocess
 import sys
 
+# SHELL32.dll is loaded at run time, and only for an installer that needs administrator rights.
 ALLOWED_IMPORTS = {"kernel32.dll", "msvcrt.dll"}
 
 
