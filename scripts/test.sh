@@ -7,4 +7,5 @@ cd "$(dirname "$0")/.."
 scripts/install-packages.sh test
 cmake --workflow --preset native
 cmake --workflow --preset win32
+scripts/lint.sh
 ctest --preset wine

@@ -33,8 +33,8 @@ void flush_all_output();
 void pause_milliseconds(unsigned milliseconds);
 
 struct started_process {
-    intptr_t process;
-    intptr_t thread;
+    void* process; // the system's handles, null where there is none
+    void* thread;
 };
 
 // start_process's result for a program that asks for administrator rights, which

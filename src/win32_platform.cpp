@@ -68,7 +68,8 @@ intptr_t find_entry(const char* name)
 
 void close_search(intptr_t search)
 {
-    FindClose(reinterpret_cast<HANDLE>(search));
+    // The search keeps the C runtime's form, -1 or an open search, so it travels as an integer.
+    FindClose(reinterpret_cast<HANDLE>(search)); // NOLINT(performance-no-int-to-ptr)
 }
 
 unsigned quiet_critical_errors()
@@ -108,8 +109,8 @@ int start_process(const char* program, char* command_line, started_process* star
     if (!CreateProcessA(program, command_line, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &info))
         return GetLastError() == error_elevation_required ? start_needs_elevation : -1;
-    started->process = reinterpret_cast<intptr_t>(info.hProcess);
-    started->thread = reinterpret_cast<intptr_t>(info.hThread);
+    started->process = info.hProcess;
+    started->thread = info.hThread;
     return 0;
 }
 
@@ -144,15 +145,15 @@ int start_elevated(const char* program, const char* parameters, const char* dire
     info.nShow = SW_SHOWNORMAL;
     if (!execute(&info))
         return -1;
-    started->process = reinterpret_cast<intptr_t>(info.hProcess);
-    started->thread = 0; // the shell keeps the thread to itself
+    started->process = info.hProcess;
+    started->thread = nullptr; // the shell keeps the thread to itself
     return 0;
 }
 
 void wait_and_release(started_process started)
 {
-    WaitForSingleObject(reinterpret_cast<HANDLE>(started.process), INFINITE);
-    CloseHandle(reinterpret_cast<HANDLE>(started.process));
-    if (started.thread != 0)
-        CloseHandle(reinterpret_cast<HANDLE>(started.thread));
+    WaitForSingleObject(started.process, INFINITE);
+    CloseHandle(started.process);
+    if (started.thread)
+        CloseHandle(started.thread);
 }

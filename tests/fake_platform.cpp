@@ -1,6 +1,9 @@
 #include "fake_platform.h"
 
+#include <algorithm>
+
 #include <ctype.h>
+#include <strings.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -10,7 +13,8 @@ fake_world world;
 
 namespace {
 
-const unsigned quiet_mode = 0x8001; // what the Win32 seam sets: fail critical errors, no open-file box
+const unsigned quiet_mode =
+    0x8001; // what the Win32 seam sets: fail critical errors, no open-file box
 
 fake_drive* drive_of(const std::string& path)
 {
@@ -19,9 +23,14 @@ fake_drive* drive_of(const std::string& path)
     return &world.drives[toupper(static_cast<unsigned char>(path[0])) - 'A'];
 }
 
-bool same_name(const std::string& a, const std::string& b)
+// The entry called `name` at the drive's root, names compared as Windows compares them.
+std::map<std::string, bool>::const_iterator entry_at_root(const fake_drive& drive,
+                                                          const std::string& name)
 {
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
+    return std::find_if(drive.root_entries.begin(), drive.root_entries.end(),
+                        [&name](const std::pair<const std::string, bool>& entry) {
+                            return strcasecmp(entry.first.c_str(), name.c_str()) == 0;
+                        });
 }
 
 } // namespace
@@ -96,16 +105,11 @@ intptr_t find_entry(const char* name)
 {
     world.calls.push_back(std::string("find ") + name +
                           (world.error_mode == quiet_mode ? " quietly" : ""));
-    fake_drive* searched = drive_of(world.current_directory);
-    if (!searched)
+    const fake_drive* searched = drive_of(world.current_directory);
+    if (!searched || entry_at_root(*searched, name) == searched->root_entries.end())
         return -1;
-    for (const auto& entry : searched->root_entries) {
-        if (same_name(entry.first, name)) {
-            ++world.open_searches;
-            return 100 + world.open_searches;
-        }
-    }
-    return -1;
+    ++world.open_searches;
+    return 100 + world.open_searches;
 }
 
 void close_search(intptr_t search)
@@ -147,18 +151,21 @@ fake_drive* holder_of(const char* program)
     fake_drive* holder = drive_of(program);
     if (!holder || strlen(program) <= 3)
         return nullptr;
-    for (const auto& entry : holder->root_entries) {
-        if (!entry.second && same_name(entry.first, program + 3))
-            return holder;
-    }
-    return nullptr;
+    auto entry = entry_at_root(*holder, program + 3);
+    bool is_file = entry != holder->root_entries.end() && !entry->second;
+    return is_file ? holder : nullptr;
 }
 
-const started_process running = {7, 8};
+int process_handle;
+int thread_handle;
+const started_process running = {&process_handle, &thread_handle};
 
 } // namespace
 
-int start_process(const char* program, char* command_line, started_process* started)
+// The command line is writable because CreateProcessA may write to it.
+int start_process(const char* program,
+                  char* command_line, // NOLINT(readability-non-const-parameter)
+                  started_process* started)
 {
     world.calls.push_back(std::string("start ") + program);
     world.starts.push_back({false, program, command_line, world.current_directory, world.error_mode,
@@ -182,13 +189,13 @@ int start_elevated(const char* program, const char* parameters, const char* dire
     if (!holder || !holder->consents)
         return -1;
     started->process = running.process;
-    started->thread = 0;
+    started->thread = nullptr;
     return 0;
 }
 
 void wait_and_release(started_process started)
 {
     bool known = started.process == running.process &&
-                 (started.thread == running.thread || started.thread == 0);
+                 (started.thread == running.thread || started.thread == nullptr);
     world.calls.push_back(known ? "wait and release" : "wait on a stranger");
 }

@@ -4,6 +4,7 @@
 
 #include <stdio.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ enum class start_outcome { starts, fails, needs_elevation };
 
 struct fake_drive {
     drive_kind kind = drive_kind::none;
-    bool enterable = true;                   // false: a CD-ROM drive without a disc
+    bool enterable = true;                    // false: a CD-ROM drive without a disc
     std::map<std::string, bool> root_entries; // name as on the disc -> is a directory
     start_outcome start = start_outcome::starts;
     bool consents = true; // the user's answer when the program asks to run as administrator
@@ -22,14 +23,14 @@ struct fake_drive {
 struct fake_start {
     bool elevated;
     std::string program;
-    std::string command_line; // for an elevated start, the parameters
-    std::string directory;    // the current directory the process inherits
-    unsigned error_mode;      // the error mode the process inherits
+    std::string command_line;  // for an elevated start, the parameters
+    std::string directory;     // the current directory the process inherits
+    unsigned error_mode;       // the error mode the process inherits
     std::string output_before; // what the system had been handed of the output by then
 };
 
 struct fake_world {
-    fake_drive drives[26];
+    std::array<fake_drive, 26> drives;
     std::string current_directory = "C:\\";
     unsigned error_mode = 0;
     bool areas_available = true;

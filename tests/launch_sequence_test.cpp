@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,7 +96,9 @@ std::vector<scenario> scenarios()
          "ABCD",
          0},
         {"setup.exe on drives that are not CD-ROM drives is passed over silently",
-         {{'A', hard_disk(installer)}, {'C', hard_disk(installer)}, {'F', network_share(installer)}},
+         {{'A', hard_disk(installer)},
+          {'C', hard_disk(installer)},
+          {'F', network_share(installer)}},
          "C:\\INSTALL",
          {"Impossible de lancer l'installation"},
          {},
@@ -142,15 +145,17 @@ std::vector<scenario> scenarios()
         {"every CD-ROM drive reports a start directory too long to read",
          {{'D', cdrom(installer)}, {'E', cdrom(installer)}},
          directory_of_length(256),
-         {"Cd-Rom detecte D:\\", "Impossible de determiner le chemin actuel",
-          "Cd-Rom detecte E:\\", "Impossible de determiner le chemin actuel",
-          "Impossible de lancer l'installation"},
+         {"Cd-Rom detecte D:\\", "Impossible de determiner le chemin actuel", "Cd-Rom detecte E:\\",
+          "Impossible de determiner le chemin actuel", "Impossible de lancer l'installation"},
          {},
          all_letters,
          1},
         {"all drives on one row: empty, no setup, failed start, then the installer",
-         {{'C', hard_disk(installer)}, {'D', cdrom_without_disc()}, {'E', cdrom({})},
-          {'F', cdrom_that_cannot_start()}, {'H', cdrom(installer)}},
+         {{'C', hard_disk(installer)},
+          {'D', cdrom_without_disc()},
+          {'E', cdrom({})},
+          {'F', cdrom_that_cannot_start()},
+          {'H', cdrom(installer)}},
          "C:\\INSTALL",
          {"Cd-Rom detecte D:\\", "le lecteur D:\\ est inaccessible", "Cd-Rom detecte E:\\",
           "le fichier setup est introuvable", "Cd-Rom detecte F:\\", "Cd-Rom detecte H:\\",
@@ -179,39 +184,59 @@ std::vector<scenario> scenarios()
     };
 }
 
-// What every run owes, whatever the drives: searches closed, areas given back, the installer
-// started with the error mode the launcher had and after all earlier output reached the system,
-// and the two-second pause as the last thing before the release.
-void expect_sound_run(const std::string& output, int exit_status)
+// Every search closed, both areas given back, the error mode as it was.
+void expect_resources_given_back()
 {
     EXPECT_EQ(world.open_searches, 0);
     EXPECT_EQ(world.areas_held, 0);
+    EXPECT_EQ(world.error_mode, 0U);
     for (const std::string& call : world.calls) {
-        if (call.rfind("enter ", 0) == 0 || call.rfind("find ", 0) == 0) {
-            EXPECT_NE(call.find(" quietly"), std::string::npos) << call;
-        }
-        EXPECT_NE(call, "wait on a stranger");
+        bool touches_drive = call.rfind("enter ", 0) == 0 || call.rfind("find ", 0) == 0;
+        EXPECT_TRUE(!touches_drive || call.find(" quietly") != std::string::npos) << call;
     }
-    EXPECT_EQ(world.error_mode, 0u);
+}
+
+// Each installer starts with the error mode the launcher had, once everything written before
+// it, down to its drive's own line, has reached the system.
+void expect_starts_after_flushed_output(const std::string& output)
+{
     for (const fake_start& start : world.starts) {
-        EXPECT_EQ(start.error_mode, 0u) << start.program;
+        SCOPED_TRACE(start.program);
+        EXPECT_EQ(start.error_mode, 0U);
         EXPECT_EQ(output.compare(0, start.output_before.size(), start.output_before), 0);
         std::string own_line = "Cd-Rom detecte " + start.program.substr(0, 3) + "\n";
-        ASSERT_GE(start.output_before.size(), own_line.size());
-        EXPECT_EQ(start.output_before.substr(start.output_before.size() - own_line.size()), own_line)
-            << "the installer at " << start.program << " started before the output was flushed";
+        bool ends_with_own_line =
+            start.output_before.size() >= own_line.size() &&
+            start.output_before.compare(start.output_before.size() - own_line.size(),
+                                        own_line.size(), own_line) == 0;
+        EXPECT_TRUE(ends_with_own_line) << "started before the output was flushed";
     }
-    ASSERT_GE(world.calls.size(), 3u);
-    std::vector<std::string> tail(world.calls.end() - 3, world.calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"pause 2000", "release", "release"}));
+}
+
+// Only the installer that started is waited for, and the two-second pause comes once, last
+// before the areas are released.
+void expect_wait_then_pause(int exit_status)
+{
     size_t pauses = 0;
     size_t waits = 0;
     for (const std::string& call : world.calls) {
         pauses += call.rfind("pause", 0) == 0;
         waits += call == "wait and release";
+        EXPECT_NE(call, "wait on a stranger");
     }
-    EXPECT_EQ(pauses, 1u);
-    EXPECT_EQ(waits, exit_status == 0 ? 1u : 0u) << "only the installer that started is waited for";
+    EXPECT_EQ(pauses, 1U);
+    EXPECT_EQ(waits, exit_status == 0 ? 1U : 0U);
+    ASSERT_GE(world.calls.size(), 3U);
+    std::vector<std::string> tail(world.calls.end() - 3, world.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"pause 2000", "release", "release"}));
+}
+
+// What every run owes, whatever the drives.
+void expect_sound_run(const std::string& output, int exit_status)
+{
+    expect_resources_given_back();
+    expect_starts_after_flushed_output(output);
+    expect_wait_then_pause(exit_status);
 }
 
 int run_launcher(const std::vector<std::pair<char, fake_drive>>& drives,
@@ -226,10 +251,12 @@ int run_launcher(const std::vector<std::pair<char, fake_drive>>& drives,
 
 std::vector<std::string> starts_made()
 {
-    std::vector<std::string> made;
-    for (const fake_start& start : world.starts)
-        made.push_back((start.elevated ? "as administrator " : "") + start.program + " | " +
-                       start.command_line + " | " + start.directory);
+    std::vector<std::string> made(world.starts.size());
+    std::transform(world.starts.begin(), world.starts.end(), made.begin(),
+                   [](const fake_start& start) {
+                       return (start.elevated ? "as administrator " : "") + start.program + " | " +
+                              start.command_line + " | " + start.directory;
+                   });
     return made;
 }
 
@@ -250,12 +277,13 @@ TEST(LaunchSequence, Scenarios)
 // The command line is 24 characters plus the start directory; none of these may be cut.
 TEST(LaunchSequence, DeepStartDirectoriesStillLaunchWithTheWholeCommandLine)
 {
-    for (size_t length : {231u, 232u, 255u}) {
+    for (size_t length : {231U, 232U, 255U}) {
         SCOPED_TRACE(length);
         std::string start_directory = directory_of_length(length);
         EXPECT_EQ(run_launcher({{'D', cdrom(installer)}}, start_directory), 0);
-        ASSERT_EQ(world.starts.size(), 1u);
-        EXPECT_EQ(world.starts[0].command_line, "setup -aD:\\ -f" + start_directory + "\\setup.ins");
+        ASSERT_EQ(world.starts.size(), 1U);
+        EXPECT_EQ(world.starts[0].command_line,
+                  "setup -aD:\\ -f" + start_directory + "\\setup.ins");
         EXPECT_EQ(world.starts[0].command_line.size(), 24 + length);
         expect_sound_run(output_written(), 0);
     }

@@ -14,11 +14,17 @@ const char* variable(const char* name)
     return value ? value : "";
 }
 
+// The number in the variable `name`, 0 when it holds none.
+int number(const char* name)
+{
+    return static_cast<int>(strtol(variable(name), nullptr, 10));
+}
+
 } // namespace
 
 int main()
 {
-    Sleep(static_cast<DWORD>(atoi(variable("STAND_IN_SLEEP_MS"))));
+    Sleep(static_cast<DWORD>(number("STAND_IN_SLEEP_MS")));
 
     FILE* record = fopen(variable("STAND_IN_RECORD"), "a");
     if (!record)
@@ -51,5 +57,5 @@ int main()
     fclose(record);
 
     printf("installer stand-in ran\n");
-    return atoi(variable("STAND_IN_EXIT"));
+    return number("STAND_IN_EXIT");
 }
