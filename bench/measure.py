@@ -79,8 +79,7 @@ def main():
     prefix, start = bench.set_up(case, build, work)
     shutil.copyfile(build / "minimal_launcher.exe", prefix / "drive_c" / "INSTALL" / "minimal_launcher.exe")
 
-    env = bench.wine_environment(prefix)
-    env.update(STAND_IN_RECORD="C:\\stand-in-record.txt", STAND_IN_SLEEP_MS=str(STAND_IN_SLEEP_MS))
+    env = bench.stand_in_environment(prefix, sleep_ms=STAND_IN_SLEEP_MS)
     # One server for all runs, so that neither program pays for starting it.
     subprocess.run(["wineserver", "-p"], env=env, check=True)
     try:

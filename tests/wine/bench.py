@@ -153,6 +153,21 @@ def wine_environment(prefix):
     return env
 
 
+STAND_IN_RECORD = "C:\\stand-in-record.txt"
+
+
+def stand_in_environment(prefix, sleep_ms=STAND_IN_SLEEP_MS):
+    """Wine's environment for `prefix`, with what the installer stand-in is to do."""
+    env = wine_environment(prefix)
+    env.update(STAND_IN_RECORD=STAND_IN_RECORD, STAND_IN_INHERITED="from the bench",
+               STAND_IN_SLEEP_MS=str(sleep_ms), STAND_IN_EXIT=str(STAND_IN_EXIT))
+    return env
+
+
+def recorded_runs(prefix):
+    return read_runs(prefix / "drive_c" / STAND_IN_RECORD[3:])
+
+
 def make_prefix(build):
     base = build / "wine" / "base"
     if (base / "system.reg").exists() and (base / "ready").exists():
@@ -235,12 +250,10 @@ def read_runs(record):
     return runs
 
 
-def run_launcher(prefix, start, case, record):
+def run_launcher(prefix, start, case):
     """Runs cdlaunch.exe and gives its output, its status, when the stand-in's line arrived
     and when the launcher ended, as seconds from its start."""
-    env = wine_environment(prefix)
-    env.update(STAND_IN_RECORD="C:\\stand-in-record.txt", STAND_IN_INHERITED="from the bench",
-               STAND_IN_SLEEP_MS=str(STAND_IN_SLEEP_MS), STAND_IN_EXIT=str(STAND_IN_EXIT))
+    env = stand_in_environment(prefix)
     began = time.monotonic()
     launcher = subprocess.Popen(["wine", case.launcher_folder + "\\cdlaunch.exe"], cwd=start, env=env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -272,8 +285,7 @@ def run_case(name, build):
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
     prefix, start = set_up(case, build, work)
-    record = prefix / "drive_c" / "stand-in-record.txt"
-    output, status, stand_in_arrived, ended = run_launcher(prefix, start, case, record)
+    output, status, stand_in_arrived, ended = run_launcher(prefix, start, case)
 
     faults = []
     expected = b"".join(line.encode("ascii") + b"\r\n" for line in case.output)
@@ -281,7 +293,7 @@ def run_case(name, build):
         faults.append("output\n  expected %r\n  got      %r" % (expected, output))
     if status != case.status:
         faults.append("exit status %d, expected %d" % (status, case.status))
-    runs = read_runs(record)
+    runs = recorded_runs(prefix)
     if runs != case.runs:
         faults.append("installer runs\n  expected %r\n  got      %r" % (case.runs, runs))
     if case.runs:
@@ -316,12 +328,10 @@ def run_probe(build, name, drives, *arguments):
     case = Case(drives=drives, output=[])
     prefix, _ = set_up(case, build, work)
     shutil.copyfile(build / "win32_probe.exe", prefix / "drive_c" / "win32_probe.exe")
-    env = wine_environment(prefix)
-    env.update(STAND_IN_RECORD="C:\\stand-in-record.txt", STAND_IN_INHERITED="from the bench",
-               STAND_IN_SLEEP_MS=str(STAND_IN_SLEEP_MS))
+    env = stand_in_environment(prefix)
     probe = subprocess.run(["wine", "C:\\win32_probe.exe"] + list(arguments), cwd=work / "disc_d", env=env,
                            stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
-    runs = read_runs(prefix / "drive_c" / "stand-in-record.txt")
+    runs = recorded_runs(prefix)
     subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL)
     return probe.stdout.decode("ascii", "replace"), runs
 
