@@ -13,8 +13,8 @@ fake_world world;
 
 namespace {
 
-const unsigned quiet_mode =
-    0x8001; // what the Win32 seam sets: fail critical errors, no open-file box
+// What the Win32 seam sets: fail critical errors, no open-file box.
+const unsigned quiet_mode = 0x8001;
 
 fake_drive* drive_of(const std::string& path)
 {
@@ -160,6 +160,17 @@ int process_handle;
 int thread_handle;
 const started_process running = {&process_handle, &thread_handle};
 
+// Logs a start with what the process inherits, and gives the drive it starts from, when the
+// file is there to be started.
+fake_drive* record_start(bool elevated, const char* program, const char* command_line,
+                         const std::string& directory)
+{
+    world.calls.push_back(std::string(elevated ? "start as administrator " : "start ") + program);
+    world.starts.push_back({elevated, program, command_line, directory, world.error_mode,
+                            std::string(world.output_text, world.output_size)});
+    return holder_of(program);
+}
+
 } // namespace
 
 // The command line is writable because CreateProcessA may write to it.
@@ -167,10 +178,7 @@ int start_process(const char* program,
                   char* command_line, // NOLINT(readability-non-const-parameter)
                   started_process* started)
 {
-    world.calls.push_back(std::string("start ") + program);
-    world.starts.push_back({false, program, command_line, world.current_directory, world.error_mode,
-                            std::string(world.output_text, world.output_size)});
-    fake_drive* holder = holder_of(program);
+    fake_drive* holder = record_start(false, program, command_line, world.current_directory);
     if (!holder || holder->start == start_outcome::fails)
         return -1;
     if (holder->start == start_outcome::needs_elevation)
@@ -182,14 +190,10 @@ int start_process(const char* program,
 int start_elevated(const char* program, const char* parameters, const char* directory,
                    started_process* started)
 {
-    world.calls.push_back(std::string("start as administrator ") + program);
-    world.starts.push_back({true, program, parameters, directory, world.error_mode,
-                            std::string(world.output_text, world.output_size)});
-    fake_drive* holder = holder_of(program);
+    fake_drive* holder = record_start(true, program, parameters, directory);
     if (!holder || !holder->consents)
         return -1;
-    started->process = running.process;
-    started->thread = nullptr;
+    *started = {running.process, nullptr};
     return 0;
 }
 
